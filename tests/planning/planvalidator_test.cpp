@@ -170,6 +170,62 @@ TEST(PlanValidator, TidiesTheWorkspaceName)
     EXPECT_EQ(named(QString(39, QChar('b')) + QStringLiteral(" tail")), QString(39, QChar('b')));
 }
 
+TEST(PlanValidator, CutsEveryShownTextByCharactersAndByLength)
+{
+    // One letter under 100,000 combining marks is one character, but not a
+    // short text: it is cut to eight UTF-16 units a character.
+    const QString stacked = QStringLiteral("a") + QString(100000, QChar(0x0301));
+    const QString marked = QStringLiteral("e") + QString(10, QChar(0x0302)); // 11 units, one character
+    WorkspacePlan p = planWith({opening("https://example.com", stacked), existing(1, "Code")});
+    p.workspaceName = stacked;
+    p.why = stacked;
+    p.windows[0].purpose = stacked;
+    p.windows[1].app = QString(300, QChar(u'c'));
+    p.windows[1].purpose = QString(30, QChar(u'x')) + marked.repeated(50);
+    const WorkspacePlan clean = PlanValidator::sanitize(p, sampleRequest());
+    EXPECT_EQ(clean.workspaceName.size(), 40 * 8);
+    EXPECT_EQ(clean.why.size(), 500 * 8);
+    EXPECT_EQ(clean.windows[0].app.size(), 100 * 8);
+    EXPECT_EQ(clean.windows[0].purpose.size(), 200 * 8);
+    EXPECT_EQ(clean.windows[1].app, QString(100, QChar(u'c')));
+    EXPECT_EQ(clean.windows[1].purpose, p.windows[1].purpose); // 80 characters in 580 units
+    // 200 characters in 1,700 units: whole characters up to 1,600 units.
+    p.windows[1].purpose = QString(50, QChar(u'x')) + marked.repeated(150) + QStringLiteral("tail");
+    EXPECT_EQ(PlanValidator::sanitize(p, sampleRequest()).windows[1].purpose,
+              QString(50, QChar(u'x')) + marked.repeated(140));
+}
+
+TEST(PlanValidator, ShownTextsLoseControlAndDirectionCharacters)
+{
+    auto c = [](char16_t u) { return QString(QChar(u)); };
+    WorkspacePlan p = planWith({opening("https://example.com", "Saf" + c(0) + "ari" + c(7))});
+    p.workspaceName = "Deep" + c(0x202E) + "krow" + c(0x202C);
+    p.why = "Line one\r\nline two\tend" + c(0x1b) + "[31m";
+    p.windows[0].purpose = c(0x2067) + "Mail" + c(0x2069) + " " + c(0x85);
+    const WorkspacePlan clean = PlanValidator::sanitize(p, sampleRequest());
+    EXPECT_EQ(clean.workspaceName, "Deepkrow");
+    EXPECT_EQ(clean.why, "Line one  line two end[31m");
+    EXPECT_EQ(clean.windows[0].app, "Safari");
+    EXPECT_EQ(clean.windows[0].purpose, "Mail");
+    // An app name of nothing but such characters is no app.
+    p.windows[0].app = c(1) + c(0x202E);
+    p.windows[0].openURL.reset();
+    EXPECT_TRUE(PlanValidator::sanitize(p, sampleRequest()).windows.isEmpty());
+}
+
+TEST(PlanValidator, AddressesLoseTheirUserAndPassword)
+{
+    WorkspacePlan p = planWith({opening("https://user:secret@example.com/a?b=1#c"), opening("http://me@example.com"),
+                                opening("https://example.com/plain@at")});
+    p.windows[0].tabs = QStringList{QStringLiteral(" https://:pw@example.com/t "), QStringLiteral("https://example.com/u")};
+    const WorkspacePlan clean = PlanValidator::sanitize(p, sampleRequest());
+    EXPECT_EQ(clean.windows[0].openURL, QStringLiteral("https://example.com/a?b=1#c"));
+    EXPECT_EQ(clean.windows[1].openURL, QStringLiteral("http://example.com"));
+    EXPECT_EQ(clean.windows[2].openURL, QStringLiteral("https://example.com/plain@at"));
+    EXPECT_EQ(clean.windows[0].tabs,
+              (QStringList{QStringLiteral("https://example.com/t"), QStringLiteral("https://example.com/u")}));
+}
+
 TEST(PlanValidator, AnswersThatDoNotDecodeAreRefused)
 {
     const auto request = sampleRequest();
