@@ -1,5 +1,5 @@
-#include "planningfixture.h"
 #include "planning/planvalidator.h"
+#include "planningfixture.h"
 
 #include <QJsonDocument>
 
@@ -60,10 +60,10 @@ TEST(PlanValidator, DropsWindowsWithABadIndexOrNothingToShow)
     WorkspacePlan::Window nameless;
     nameless.app = QStringLiteral("  ");
     nameless.purpose = QStringLiteral("p");
-    const WorkspacePlan p = PlanValidator::sanitize(
-        planWith({existing(1), existing(4), existing(-1), existing(1), nameless, existing(0, QString()),
-                  opening("https://example.com", "Safari")}),
-        sampleRequest());
+    const WorkspacePlan p =
+        PlanValidator::sanitize(planWith({existing(1), existing(4), existing(-1), existing(1), nameless,
+                                          existing(0, QString()), opening("https://example.com", "Safari")}),
+                                sampleRequest());
     // Index 4 is out of range, -1 negative, the second 1 repeated; a window
     // with neither index nor app goes; an index without an app stays.
     EXPECT_EQ(indexes(p), (QList<std::optional<int>>{1, 0, std::nullopt}));
@@ -71,9 +71,9 @@ TEST(PlanValidator, DropsWindowsWithABadIndexOrNothingToShow)
 
 TEST(PlanValidator, KeepsOnlyWebAddresses)
 {
-    WorkspacePlan p = planWith({opening("file:///etc/passwd", "Finder"), opening("javascript:alert(1)"),
-                                opening("slack://open"), opening("https://"),
-                                opening("HTTPS://Example.com/ok"), opening(" http://example.com/plain ")});
+    WorkspacePlan p =
+        planWith({opening("file:///etc/passwd", "Finder"), opening("javascript:alert(1)"), opening("slack://open"),
+                  opening("https://"), opening("HTTPS://Example.com/ok"), opening(" http://example.com/plain ")});
     p.windows[1].tabs = QStringList{QStringLiteral("javascript:alert(2)"), QStringLiteral("file:///etc/hosts"),
                                     QStringLiteral("https://example.com/tab"), QStringLiteral("data:text/html,x")};
     p.windows[2].tabs = QStringList{QStringLiteral("file:///etc/hosts")};
@@ -114,8 +114,8 @@ TEST(PlanValidator, ResolvesAFrontTabAmongThatWindowsOtherTabs)
 {
     WorkspacePlan p = planWith({existing(0, "Safari"), existing(1, "Code"), opening("https://example.com")});
     p.windows[0].frontTab = QStringLiteral("Design doc");
-    p.windows[1].frontTab = QStringLiteral("CI run");    // not a tab of the editor
-    p.windows[2].frontTab = QStringLiteral("CI run");    // a new window has no other tabs
+    p.windows[1].frontTab = QStringLiteral("CI run"); // not a tab of the editor
+    p.windows[2].frontTab = QStringLiteral("CI run"); // a new window has no other tabs
     const auto request = sampleRequest();
     const WorkspacePlan clean = PlanValidator::sanitize(p, request);
     EXPECT_EQ(clean.windows[0].frontTab, QStringLiteral("Design doc"));
@@ -148,9 +148,8 @@ TEST(PlanValidator, KeepsTheFirstSixGoodWindows)
 TEST(PlanValidator, DropsClearsOutOfRangeRepeatedOrOnAUsedWindow)
 {
     WorkspacePlan p = planWith({existing(0, "Safari")});
-    p.clear = QList<WorkspacePlan::Clear>{
-        {0, ClearAction::quit}, {2, ClearAction::hide}, {4, ClearAction::hide},
-        {-1, ClearAction::hide}, {2, ClearAction::quit}, {3, ClearAction::quit}};
+    p.clear = QList<WorkspacePlan::Clear>{{0, ClearAction::quit},  {2, ClearAction::hide}, {4, ClearAction::hide},
+                                          {-1, ClearAction::hide}, {2, ClearAction::quit}, {3, ClearAction::quit}};
     const WorkspacePlan clean = PlanValidator::sanitize(p, sampleRequest());
     EXPECT_EQ(clean.clear, (QList<WorkspacePlan::Clear>{{2, ClearAction::hide}, {3, ClearAction::quit}}));
 
@@ -225,7 +224,8 @@ TEST(PlanValidator, AddressesLoseTheirUserAndPassword)
 {
     WorkspacePlan p = planWith({opening("https://user:secret@example.com/a?b=1#c"), opening("http://me@example.com"),
                                 opening("https://example.com/plain@at")});
-    p.windows[0].tabs = QStringList{QStringLiteral(" https://:pw@example.com/t "), QStringLiteral("https://example.com/u")};
+    p.windows[0].tabs =
+        QStringList{QStringLiteral(" https://:pw@example.com/t "), QStringLiteral("https://example.com/u")};
     const WorkspacePlan clean = PlanValidator::sanitize(p, sampleRequest());
     EXPECT_EQ(clean.windows[0].openURL, QStringLiteral("https://example.com/a?b=1#c"));
     EXPECT_EQ(clean.windows[1].openURL, QStringLiteral("http://example.com"));
